@@ -10,10 +10,7 @@ using namespace e2e;
 // From the destination port's return, for the program to connect to it again.
 constexpr std::chrono::milliseconds reconnectDeadline{3000};
 
-class JackPortRestart : public OwnJackServerTest {
-protected:
-    JackPortRestart() : OwnJackServerTest("vorlik-restart-server") {}
-};
+using JackPortRestart = OwnJackServerTest;
 
 TEST_F(JackPortRestart, AnOpenPortFindsItsDestinationAgainAndTheNextMessageArrives)
 {

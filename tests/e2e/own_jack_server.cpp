@@ -18,11 +18,9 @@ std::vector<std::string> lines(const std::string& text)
 
 }  // namespace
 
-// The server's output goes with the test's.
-OwnJackServerTest::OwnJackServerTest(const std::string& serverName)
-    : server_(serverName, "/dev/stderr")
-{
-}
+// One name for every run: the registry of servers frees a killed server's place only when a
+// server of the same name starts. The server's output goes with the test's.
+OwnJackServerTest::OwnJackServerTest() : server_("vorlik-own-server", "/dev/stderr") {}
 
 void OwnJackServerTest::SetUp()
 {

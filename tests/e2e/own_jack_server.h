@@ -14,9 +14,7 @@ namespace e2e {
 // The test's capture client and the program are pointed at the server.
 class OwnJackServerTest : public ProgramTest {
 protected:
-    // One name for every run: the registry of servers frees a killed server's place only when a
-    // server of the same name starts.
-    explicit OwnJackServerTest(const std::string& serverName = "vorlik-stalled-server");
+    OwnJackServerTest();
 
     void SetUp() override;
     void TearDown() override;
