@@ -4,7 +4,7 @@
 # Wayland platform is among the program's, so that it runs natively in a Wayland session.
 set -euo pipefail
 
-build_packages=(cmake g++ make pkg-config qt6-base-dev librtmidi-dev libfluidsynth-dev
+build_packages=(cmake g++ ninja-build pkg-config qt6-base-dev librtmidi-dev libfluidsynth-dev
                 libasound2-dev libjack-jackd2-dev libpulse-dev libxcb1-dev timgm6mb-soundfont
                 fonts-liberation qt6-wayland libpipewire-0.3-dev)
 # The tests' PipeWire graph: the daemon, its session manager, its PulseAudio service and JACK
@@ -21,11 +21,12 @@ case "${1:-}" in
     package) packages+=("${package_packages[@]}") ;;
 esac
 
+# One query for all: it names each installed package; those it does not name are missing.
+installed=$(dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' "${packages[@]}" 2>/dev/null |
+    awk '$1 == "ii" { print $2 }') || true
 missing=()
 for package in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
-        missing+=("$package")
-    fi
+    grep -qxF "$package" <<<"$installed" || missing+=("$package")
 done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
