@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 build=${1:-build}
 scripts/setup.sh package
-cmake --preset default -B "$build" >&2
+scripts/configure.sh default -B "$build" >&2
 cmake --build "$build" --parallel "$(nproc)" --target vorlik package-files >&2
 (cd "$build" && cpack -G DEB -B package >&2)
 ls "$build"/package/vorlik_*.deb

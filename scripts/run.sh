@@ -4,6 +4,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh
-cmake --preset default
+scripts/configure.sh default
 cmake --build --preset default --parallel "$(nproc)" --target vorlik
 exec build/vorlik "$@"
