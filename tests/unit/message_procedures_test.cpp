@@ -6,11 +6,12 @@
 #include "midi/message_text.h"
 #include "midi/output_devices.h"
 #include "support/recording_devices.h"
+#include "support/short_messages.h"
 
 namespace {
 
 using testsupport::RecordingDevices;
-using Values = std::vector<std::uint32_t>;
+using testsupport::Values;
 
 class MessageProcedures : public testing::Test {
 protected:
@@ -80,11 +81,7 @@ TEST_F(MessageProcedures, NegativeArgumentsSendNothing)
 TEST_F(MessageProcedures, AllNotesOffGoesToTheSixteenChannelsInOrder)
 {
     midi::allNotesOff();
-    Values expected;
-    for (std::uint32_t channel = 0; channel < 16; ++channel) {
-        expected.push_back(0x00007BB0 + channel);
-    }
-    EXPECT_EQ(devices_.values(), expected);
+    EXPECT_EQ(devices_.values(), testsupport::sixteenAllNotesOff());
 }
 
 TEST_F(MessageProcedures, BarMessagesUseTheBarValuesAsTheyAre)

@@ -13,11 +13,10 @@
 #include "platform/toolkit/message_box.h"
 #include "platform/toolkit/window_registry.h"
 #include "support/recording_devices.h"
+#include "support/short_messages.h"
 #include "windows/main/tessaro1.h"
 
 namespace testsupport {
-
-using Values = std::vector<std::uint32_t>;
 
 inline void click(QWidget* widget)
 {
@@ -28,16 +27,6 @@ inline void selectRow(QListWidget* list, int row)
 {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualItemRect(list->item(row)).center());
-}
-
-// All Notes Off on channels 0 to 15, in order.
-inline Values sixteenAllNotesOff()
-{
-    Values values;
-    for (std::uint32_t channel = 0; channel < 16; ++channel) {
-        values.push_back(0x00007BB0 + channel);
-    }
-    return values;
 }
 
 class MainWindowHarness {

@@ -13,6 +13,8 @@
 #include "windows/splash/frm_splash.h"
 
 using testsupport::click;
+using testsupport::noteOn;
+using testsupport::programChange;
 using testsupport::Values;
 using toolkit::WindowRegistry;
 
@@ -21,16 +23,6 @@ Q_DECLARE_METATYPE(Values)
 namespace {
 
 constexpr double twipsPerPixel = 15;
-
-std::uint32_t noteOn(std::uint32_t channel, std::uint32_t note)
-{
-    return 0x00400090 + channel + (note << 8);
-}
-
-std::uint32_t programChange(std::uint32_t channel, std::uint32_t program)
-{
-    return 0xC0 + channel + (program << 8);
-}
 
 Values concat(std::initializer_list<Values> parts)
 {

@@ -13,22 +13,14 @@
 #include "windows/noise/form1.h"
 
 using testsupport::click;
+using testsupport::isAllNotesOff;
+using testsupport::noteOn;
 using testsupport::Values;
 using toolkit::WindowRegistry;
 
 namespace {
 
 constexpr int generous = 20000;  // ms to wait for ticks on a busy machine
-
-std::uint32_t noteOn(std::uint32_t channel, std::uint32_t note)
-{
-    return 0x00400090 + channel + (note << 8);
-}
-
-bool isAllNotesOff(std::uint32_t value)
-{
-    return (value & 0xFFFFF0) == 0x007BB0;
-}
 
 // All-notes-off messages anywhere in the stream; one STP call sends 16.
 std::ptrdiff_t allNotesOffCount(const Values& values)

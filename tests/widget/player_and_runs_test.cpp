@@ -5,46 +5,46 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <numeric>
+
 #include "main_window_harness.h"
 #include "midi/delay.h"
 #include "platform/toolkit/precise_timer.h"
-#include "windows/main/note_runs.h"
+#include "platform/toolkit/random_source.h"
 
 using testsupport::click;
+using testsupport::noteOn;
+using testsupport::programChange;
 using testsupport::Values;
+
+Q_DECLARE_METATYPE(std::vector<int>)
 
 namespace {
 
-constexpr std::uint64_t passesPerUnit = 500001;
-
-std::uint32_t noteOn(std::uint32_t channel, std::uint32_t note, std::uint32_t velocity)
+// The notes 0, 1, ..., 100.
+std::vector<int> ascending()
 {
-    return 0x90 + channel + (note << 8) + (velocity << 16);
+    std::vector<int> notes(101);
+    std::iota(notes.begin(), notes.end(), 0);
+    return notes;
 }
 
-std::uint32_t programChange(std::uint32_t channel, std::uint32_t program)
-{
-    return 0xC0 + channel + (program << 8);
-}
-
-// The messages and the busy-wait passes a run is expected to make from the random source's
-// present state, without drawing from it.
-struct ExpectedRun {
-    Values messages;
-    std::uint64_t passes = 0;
-};
-
-ExpectedRun expectedRun(NoteRun run, std::uint32_t velocity)
-{
-    toolkit::RandomSource random = toolkit::programRandom();
-    ExpectedRun expected;
-    for (int i = 0; i <= 100; ++i) {
-        const RunStep step = runStep(run, i, random);
-        expected.passes += (step.pause + 1) * passesPerUnit;
-        expected.messages.push_back(noteOn(1, step.note, velocity));
-    }
-    return expected;
-}
+// The notes the random runs play from the program's random source as it starts, worked out
+// apart from the program's code: from the generator (x = (1664525 x + 1013904223) mod 2^24 from
+// 0x2A5F13, r = x / 2^24) and the runs' rules (note r x 100 + 1, pause r x 15 + 1, each cut to
+// its whole part; "Random 3" draws its note first).
+const std::vector<int> randomOneNotes = {
+    33, 61, 60, 75, 88, 45, 21, 48, 49, 8,  17, 57, 2,  21, 77, 11, 63, 88, 99, 50, 85,
+    45, 69, 8,  91, 88, 5,  2,  32, 28, 29, 45, 69, 60, 63, 87, 82, 71, 48, 77, 4,  66,
+    89, 55, 73, 16, 25, 62, 23, 37, 28, 84, 85, 91, 17, 11, 24, 14, 10, 28, 95, 64, 88,
+    33, 25, 4,  96, 68, 23, 94, 59, 91, 13, 28, 31, 61, 88, 76, 62, 50, 98, 70, 94, 89,
+    52, 97, 83, 25, 58, 30, 44, 14, 72, 81, 18, 34, 91, 71, 74, 23, 52};
+const std::vector<int> randomThreeNotes = {
+    33, 60, 88, 21, 49, 17, 2,  77, 63, 99, 85,  69, 91, 5,  32, 29, 69, 63, 82, 48, 4,
+    89, 73, 25, 23, 28, 85, 17, 24, 10, 95, 88,  25, 96, 23, 59, 13, 31, 88, 62, 98, 94,
+    52, 83, 58, 44, 72, 18, 91, 74, 52, 21, 68,  60, 89, 52, 79, 12, 27, 32, 82, 22, 6,
+    85, 59, 12, 8,  98, 60, 91, 15, 63, 56, 100, 50, 29, 88, 60, 35, 55, 18, 27, 33, 57,
+    78, 40, 7,  58, 20, 71, 63, 40, 66, 73, 1,   93, 60, 34, 68, 62, 14};
 
 }  // namespace
 
@@ -71,7 +71,12 @@ class PlayerAndRunsTest : public QObject {
     }
 
 private slots:
-    void init() { harness_ = std::make_unique<testsupport::MainWindowHarness>(); }
+    // Each test starts from the random source as the program starts with it.
+    void init()
+    {
+        harness_ = std::make_unique<testsupport::MainWindowHarness>();
+        toolkit::programRandom() = toolkit::RandomSource();
+    }
     void cleanup() { harness_.reset(); }
 
     void playerIsStoppedWithEmptyValueLabelsAtLoad()
@@ -167,29 +172,36 @@ private slots:
         QCOMPARE(devices().values()[afterStop], noteOn(1, 42, 64));
     }
 
+    // The pauses as busy-wait passes: 101 x (pause + 1) x 500001 for a fixed pause of 1 or 10
+    // (2 for "Random 1"); the random pauses of "Random 2" and "Random 3" add up to 846 and 800.
     void runsPlayTheirNotesAtTheVolumeBarsVelocityAfterTheirPauses_data()
     {
         QTest::addColumn<QString>("button");
-        QTest::addColumn<NoteRun>("run");
-        QTest::newRow("Fast") << "Fast" << NoteRun::fast;
-        QTest::newRow("Slow") << "Slow" << NoteRun::slow;
-        QTest::newRow("Random 1") << "Random1" << NoteRun::random1;
-        QTest::newRow("Random 2") << "Random2" << NoteRun::random2;
-        QTest::newRow("Random 3") << "Random3" << NoteRun::random3;
+        QTest::addColumn<std::vector<int>>("notes");
+        QTest::addColumn<std::uint64_t>("passes");
+        QTest::newRow("Fast") << "Fast" << ascending() << std::uint64_t{101000202};
+        QTest::newRow("Slow") << "Slow" << ascending() << std::uint64_t{555501111};
+        QTest::newRow("Random 1") << "Random1" << randomOneNotes << std::uint64_t{151500303};
+        QTest::newRow("Random 2") << "Random2" << ascending() << std::uint64_t{473500947};
+        QTest::newRow("Random 3") << "Random3" << randomThreeNotes << std::uint64_t{450500901};
     }
 
     void runsPlayTheirNotesAtTheVolumeBarsVelocityAfterTheirPauses()
     {
         QFETCH(QString, button);
-        QFETCH(NoteRun, run);
+        QFETCH(std::vector<int>, notes);
+        QFETCH(std::uint64_t, passes);
         tessaro1& main = harness_->loadAndOpen();
         main.Volumescroll->setValue(100);
         devices().clear();
-        const ExpectedRun expected = expectedRun(run, 100);
+        Values expected;
+        for (int note : notes) {
+            expected.push_back(noteOn(1, note, 100));
+        }
         const std::uint64_t passesBefore = midi::delayPasses;
         click(main.findChild<QPushButton*>(button));
-        QCOMPARE(devices().values(), expected.messages);
-        QCOMPARE(midi::delayPasses - passesBefore, expected.passes);
+        QCOMPARE(devices().values(), expected);
+        QCOMPARE(midi::delayPasses - passesBefore, passes);
     }
 
     void fastAndSlowPlayNotesZeroToHundredInOrder()
@@ -213,10 +225,6 @@ private slots:
         tessaro1& main = harness_->loadAndOpen();
         main.Volumescroll->setValue(10);
         devices().clear();
-        toolkit::RandomSource random = toolkit::programRandom();
-        const float x1 = unroundedProgramDraw(random);
-        const float x2 = unroundedProgramDraw(random);
-        const int x3 = roundedProgramDraw(random);
 
         click(main.Test);
 
@@ -224,11 +232,10 @@ private slots:
         const auto firstNote = std::find_if(sent.begin(), sent.end(),
                                             [](std::uint32_t v) { return (v & 0xF0) == 0x90; });
         const Values programs(sent.begin(), firstNote);
-        QCOMPARE(programs.front(), programChange(0, std::lrint(playableProgram(x1))));
-        QVERIFY(std::count(programs.begin(), programs.end(),
-                           programChange(1, std::lrint(playableProgram(x2)))) == 1);
-        QVERIFY(std::count(programs.begin(), programs.end(),
-                           programChange(2, std::lrint(playableProgram(x3)))) == 1);
+        // The first three draws: 42.17448..., 78.87644... and 77.02142... (rounded: 77).
+        QCOMPARE(programs.front(), programChange(0, 42));
+        QVERIFY(std::count(programs.begin(), programs.end(), programChange(1, 79)) == 1);
+        QVERIFY(std::count(programs.begin(), programs.end(), programChange(2, 77)) == 1);
         for (std::uint32_t program : programs) {
             QCOMPARE(program & 0xF0, 0xC0U);
         }
@@ -243,8 +250,7 @@ private slots:
         const Values silence = testsupport::sixteenAllNotesOff();
         expected.insert(expected.end(), silence.begin(), silence.end());
         QCOMPARE(notesAndSilence, expected);
-        QCOMPARE(main.Text1->text(), QString::number(x1, 'g', 7) + ' ' +
-                                         QString::number(x2, 'g', 7) + ' ' + QString::number(x3));
+        QCOMPARE(main.Text1->text(), QString("42.17448 78.87644 77"));
     }
 };
 
