@@ -7,6 +7,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/jack/cancellation_held.h"
 #include "platform/jack/jack_library.h"
 #include "platform/jack/jack_thread.h"
 
@@ -166,30 +167,32 @@ void JackSession::detach(JackCycleWork& work)
 
 int JackSession::process(jack_nframes_t frames, void* self)
 {
-    auto* session = static_cast<JackSession*>(self);
-    session->inCycle_.store(true);
-    for (std::atomic<JackCycleWork*>& slot : session->work_) {
-        if (JackCycleWork* work = slot.load()) {
-            work->process(frames);
+    withCancellationHeld([session = static_cast<JackSession*>(self), frames] {
+        session->inCycle_.store(true);
+        for (std::atomic<JackCycleWork*>& slot : session->work_) {
+            if (JackCycleWork* work = slot.load()) {
+                work->process(frames);
+            }
         }
-    }
-    session->inCycle_.store(false);
-    session->cycles_.fetch_add(1, std::memory_order_release);
+        session->inCycle_.store(false);
+        session->cycles_.fetch_add(1, std::memory_order_release);
+    });
     return 0;
 }
 
 // On libjack's own thread, as the server goes: the dead client closes on the JACK thread, and
-// the session comes back from there.
+// the session comes back from there. The close may begin before this returns.
 void JackSession::shutdown(void* self)
 {
-    auto& session = *static_cast<JackSession*>(self);
-    session.stopped_.store(true);
-    session.reconnection_.lose();
-    jackthread::post([weak = session.weak_from_this()] {
-        if (const std::shared_ptr<JackSession> stopped = weak.lock();
-            stopped && stopped->stopped()) {
-            stopped->closeClient();
-        }
+    withCancellationHeld([&session = *static_cast<JackSession*>(self)] {
+        session.stopped_.store(true);
+        session.reconnection_.lose();
+        jackthread::post([weak = session.weak_from_this()] {
+            if (const std::shared_ptr<JackSession> stopped = weak.lock();
+                stopped && stopped->stopped()) {
+                stopped->closeClient();
+            }
+        });
     });
 }
 
