@@ -11,6 +11,7 @@
 #include "midi/device_handle.h"
 #include "midi/output_devices.h"
 #include "platform/toolkit/message_box.h"
+#include "platform/toolkit/random_source.h"
 #include "platform/toolkit/window_registry.h"
 #include "support/recording_devices.h"
 #include "support/short_messages.h"
@@ -31,9 +32,11 @@ inline void selectRow(QListWidget* list, int row)
 
 class MainWindowHarness {
 public:
+    // Each test starts with the program's random source as the program starts with it.
     MainWindowHarness()
     {
         toolkit::setMessageBoxObserver([this](const QString& text) { boxes << text; });
+        toolkit::programRandom() = toolkit::RandomSource();
     }
 
     ~MainWindowHarness()

@@ -7,7 +7,7 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "main_window_harness.h"
+#include "main_window_test_case.h"
 #include "midi/message_procedures.h"
 #include "windows/mouse/zandor.h"
 #include "windows/noise/form1.h"
@@ -21,10 +21,8 @@ using toolkit::WindowRegistry;
 
 Q_DECLARE_METATYPE(Values)
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public testsupport::MainWindowTestCase {
     Q_OBJECT
-
-    std::unique_ptr<testsupport::MainWindowHarness> harness_;
 
     tessaro1& window() { return harness_->window(); }
     tessaro1& load(std::vector<std::string> names = {"first", "second", "third"})
@@ -32,7 +30,6 @@ class MainWindowTest : public QObject {
         return harness_->load(std::move(names));
     }
     tessaro1& loadAndOpen(int row = 0) { return harness_->loadAndOpen(row); }
-    RecordingDevices& devices() { return *harness_->devices; }
     const QStringList& boxes() const { return harness_->boxes; }
     // For tests that set up failures before the load.
     RecordingDevices& recordOn(std::vector<std::string> names)
@@ -42,9 +39,6 @@ class MainWindowTest : public QObject {
     }
 
 private slots:
-    void init() { harness_ = std::make_unique<testsupport::MainWindowHarness>(); }
-    void cleanup() { harness_.reset(); }
-
     void loadShowsTheDesignTimeStateAndSendsNothing()
     {
         tessaro1& main = load();

@@ -7,7 +7,7 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "main_window_harness.h"
+#include "main_window_test_case.h"
 #include "midi/delay.h"
 #include "windows/mouse/zandor.h"
 #include "windows/splash/frm_splash.h"
@@ -59,13 +59,10 @@ void release(QWidget* window, QPointF twips, Qt::MouseButton button = Qt::LeftBu
 
 }  // namespace
 
-class MusicalMouseTest : public QObject {
+class MusicalMouseTest : public testsupport::MainWindowTestCase {
     Q_OBJECT
 
-    std::unique_ptr<testsupport::MainWindowHarness> harness_;
     tessaro1* main_ = nullptr;
-
-    testsupport::RecordingDevices& devices() { return *harness_->devices; }
 
     Zandor& openMouse()
     {
@@ -84,9 +81,6 @@ class MusicalMouseTest : public QObject {
     }
 
 private slots:
-    void init() { harness_ = std::make_unique<testsupport::MainWindowHarness>(); }
-    void cleanup() { harness_.reset(); }
-
     void opensWithItsDesignAndModeFive()
     {
         Zandor& mouse = openMouse();

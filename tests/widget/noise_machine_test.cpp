@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "main_window_harness.h"
+#include "main_window_test_case.h"
 #include "platform/toolkit/precise_timer.h"
 #include "platform/toolkit/random_source.h"
 #include "windows/noise/form1.h"
@@ -63,13 +63,10 @@ int advanceToAHalf(bool evenBelow)
 
 }  // namespace
 
-class NoiseMachineTest : public QObject {
+class NoiseMachineTest : public testsupport::MainWindowTestCase {
     Q_OBJECT
 
-    std::unique_ptr<testsupport::MainWindowHarness> harness_;
     tessaro1* main_ = nullptr;
-
-    testsupport::RecordingDevices& devices() { return *harness_->devices; }
 
     Form1& openNoise()
     {
@@ -101,9 +98,6 @@ class NoiseMachineTest : public QObject {
     }
 
 private slots:
-    void init() { harness_ = std::make_unique<testsupport::MainWindowHarness>(); }
-    void cleanup() { harness_.reset(); }
-
     void opensInItsDesignTimeStateAndSendsNothing()
     {
         verifyDesignTimeState(openNoise());

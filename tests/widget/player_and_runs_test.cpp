@@ -7,7 +7,7 @@
 
 #include <numeric>
 
-#include "main_window_harness.h"
+#include "main_window_test_case.h"
 #include "midi/delay.h"
 #include "platform/toolkit/precise_timer.h"
 #include "platform/toolkit/random_source.h"
@@ -48,12 +48,8 @@ const std::vector<int> randomThreeNotes = {
 
 }  // namespace
 
-class PlayerAndRunsTest : public QObject {
+class PlayerAndRunsTest : public testsupport::MainWindowTestCase {
     Q_OBJECT
-
-    std::unique_ptr<testsupport::MainWindowHarness> harness_;
-
-    testsupport::RecordingDevices& devices() { return *harness_->devices; }
 
     // Starts the player, lets it send at least `count` messages (or gives up after five
     // seconds), stops it, and gives the first `count`.
@@ -71,14 +67,6 @@ class PlayerAndRunsTest : public QObject {
     }
 
 private slots:
-    // Each test starts from the random source as the program starts with it.
-    void init()
-    {
-        harness_ = std::make_unique<testsupport::MainWindowHarness>();
-        toolkit::programRandom() = toolkit::RandomSource();
-    }
-    void cleanup() { harness_.reset(); }
-
     void playerIsStoppedWithEmptyValueLabelsAtLoad()
     {
         tessaro1& main = harness_->load();

@@ -5,7 +5,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "main_window_harness.h"
+#include "main_window_test_case.h"
 #include "windows/mouse/zandor.h"
 #include "windows/noise/form1.h"
 
@@ -38,15 +38,10 @@ void perform(const QString& step)
 
 }  // namespace
 
-class ProgramEndTest : public QObject {
+class ProgramEndTest : public testsupport::MainWindowTestCase {
     Q_OBJECT
 
-    std::unique_ptr<testsupport::MainWindowHarness> harness_;
-
 private slots:
-    void init() { harness_ = std::make_unique<testsupport::MainWindowHarness>(); }
-    void cleanup() { harness_.reset(); }
-
     void theProgramEndsWhenItsLastVisibleWindowGoes_data()
     {
         QTest::addColumn<QStringList>("steps");
