@@ -28,11 +28,14 @@ fi
 
 VORLIK_TEST_PHASES=$(mktemp)
 export VORLIK_TEST_PHASES
+tidy_log=$(mktemp)
+tidy=
 report() {
     local status=$?
+    [[ -n $tidy ]] && kill -- "-$tidy" 2>/dev/null
     echo "test: phases (the whole command took $SECONDS s):"
     sed 's/^/    /' "$VORLIK_TEST_PHASES"
-    rm -f "$VORLIK_TEST_PHASES"
+    rm -f "$VORLIK_TEST_PHASES" "$tidy_log"
     ((status == 0)) || echo "test: failed in the phase after the last one above" >&2
 }
 trap report EXIT
@@ -50,8 +53,20 @@ phase source-checks bash -c \
     "git ls-files -- '*.cpp' '*.h' | xargs clang-format --dry-run --Werror && scripts/check-layers.sh"
 # The benchmarks are built in the plain build only, so that they keep compiling; they run by hand.
 phase build-plain build default -DVORLIK_BENCH=ON
+# clang-tidy reads the plain build's sources on what the other builds and the tests leave of the
+# processors: at the idle priority, in a process group of its own, it takes nothing they want.
+setsid chrt --idle 0 scripts/check-tidy.sh build >"$tidy_log" 2>&1 &
+tidy=$!
 phase build-asan build asan -DVORLIK_BENCH=OFF
 phase build-tsan build tsan
-phase clang-tidy scripts/check-tidy.sh build
 # The servers' start and stop are this phase's time less the phases run under them.
 phase test-servers scripts/with-test-servers.sh scripts/test.sh "$under_test_servers"
+# What clang-tidy still had to do once the tests were done.
+tidy_finished() {
+    local status=0
+    wait "$tidy" || status=$?
+    tidy=
+    cat "$tidy_log" >&2
+    return "$status"
+}
+phase clang-tidy-rest tidy_finished
