@@ -53,12 +53,13 @@ phase source-checks bash -c \
     "git ls-files -- '*.cpp' '*.h' | xargs clang-format --dry-run --Werror && scripts/check-layers.sh"
 # The benchmarks are built in the plain build only, so that they keep compiling; they run by hand.
 phase build-plain build default -DVORLIK_BENCH=ON
-# clang-tidy reads the plain build's sources on what the other builds and the tests leave of the
-# processors: at the idle priority, in a process group of its own, it takes nothing they want.
-setsid chrt --idle 0 scripts/check-tidy.sh build >"$tidy_log" 2>&1 &
-tidy=$!
 phase build-asan build asan -DVORLIK_BENCH=OFF
 phase build-tsan build tsan
+# clang-tidy reads the plain build's sources on the processor time the tests leave idle (most of
+# it: they mostly wait for servers and windows), at the idle priority and in a process group of
+# its own. Beside the builds it would slow them down about as much as it takes.
+setsid chrt --idle 0 scripts/check-tidy.sh build >"$tidy_log" 2>&1 &
+tidy=$!
 # The servers' start and stop are this phase's time less the phases run under them.
 phase test-servers scripts/with-test-servers.sh scripts/test.sh "$under_test_servers"
 # What clang-tidy still had to do once the tests were done.
