@@ -2,6 +2,7 @@
 #include "midi/output_devices.h"
 
 #include <cstring>
+#include <utility>
 
 #include "midi/device_handle.h"
 
@@ -31,6 +32,11 @@ std::vector<std::string> outputDeviceNames()
 void prepareOutputDevices()
 {
     midiout::prepareDevices();
+}
+
+void chooseSoundFont(std::string path)
+{
+    midiout::chooseSoundFont(std::move(path));
 }
 
 void closeDevice()

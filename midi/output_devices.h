@@ -13,6 +13,11 @@ std::vector<std::string> outputDeviceNames();
 // Starts in the background what takes long about listing the devices later; lists nothing.
 void prepareOutputDevices();
 
+// The SoundFont file device 0, the built-in synthesizer, plays with; called before any device is
+// opened. Without it, the VORLIK_SOUNDFONT environment variable names the file, and without that
+// device 0 takes the first General MIDI SoundFont found in the system's usual places.
+void chooseSoundFont(std::string path);
+
 // Closes the device behind Devicehandle (refused quietly when none is open).
 void closeDevice();
 

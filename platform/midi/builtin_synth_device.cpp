@@ -3,10 +3,18 @@
 
 #include <utility>
 
+#include "platform/midi/midi_out.h"
 #include "platform/midi/short_message.h"
 
 namespace midiout {
 namespace {
+
+std::string chosenSoundFont;
+
+SynthEngine::CreateResult createEngine()
+{
+    return chosenSoundFont.empty() ? SynthEngine::create() : SynthEngine::create(chosenSoundFont);
+}
 
 class BuiltinSynthDevice final : public OutputDevice {
 public:
@@ -14,7 +22,7 @@ public:
 
     OpenResult open(std::uint32_t) override
     {
-        SynthEngine::CreateResult created = SynthEngine::create();
+        SynthEngine::CreateResult created = createEngine();
         if (auto* reason = std::get_if<std::string>(&created)) {
             return std::move(*reason);
         }
@@ -49,6 +57,11 @@ bool BuiltinSynthOutput::send(std::uint32_t packed)
 std::unique_ptr<OutputDevice> makeBuiltinSynth()
 {
     return std::make_unique<BuiltinSynthDevice>();
+}
+
+void chooseSoundFont(std::string path)
+{
+    chosenSoundFont = std::move(path);
 }
 
 }  // namespace midiout

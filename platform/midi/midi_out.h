@@ -65,6 +65,11 @@ namespace midiout {
 // a JACK server), so that the first midiOutGetNumDevs finds it done. Lists nothing itself.
 void prepareDevices();
 
+// The SoundFont file device 0 plays with from its next open on; an empty path leaves the choice
+// to the VORLIK_SOUNDFONT environment variable or, without it, to the first General MIDI
+// SoundFont found in the system's usual places.
+void chooseSoundFont(std::string path);
+
 // Closes every output still open and the program's connection to the JACK server, as the
 // program ends and before any library's own teardown. False when a server did not answer in
 // time, so that a call into its library may still be under way: the program must then end

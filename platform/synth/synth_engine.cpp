@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <string_view>
@@ -146,6 +147,9 @@ SynthEngine::CreateResult SynthEngine::create(const std::string& soundFontPath)
 
 SynthEngine::CreateResult SynthEngine::create()
 {
+    if (const char* named = std::getenv("VORLIK_SOUNDFONT"); named != nullptr && *named != '\0') {
+        return create(named);
+    }
     if (std::string whyNot = fluid::load(); !whyNot.empty()) {
         return whyNot;
     }

@@ -16,7 +16,8 @@ public:
     // Either the engine or, on failure, the reason in words for the user.
     using CreateResult = std::variant<std::unique_ptr<SynthEngine>, std::string>;
 
-    // Loads the first General MIDI SoundFont found in the system's usual places.
+    // Loads the SoundFont the VORLIK_SOUNDFONT environment variable names or, without it, the
+    // first General MIDI SoundFont found in the system's usual places.
     static CreateResult create();
     static CreateResult create(const std::string& soundFontPath);
 

@@ -1,5 +1,6 @@
 // Tests of the built-in synthesizer: its engine rendered offline, and the device.
 #include "platform/midi/builtin_synth_device.h"
+#include "platform/midi/midi_out.h"
 #include "platform/synth/synth_engine.h"
 #include "platform/synth/synth_renderer.h"
 #include "support/signal_analysis.h"
@@ -358,6 +359,26 @@ TEST(BuiltinSynthDevice, WithoutSoundServersFallsToAlsaOrNamesEachOutputsReason)
         dynamic_cast<BuiltinSynthOutput*>(std::get<std::unique_ptr<OpenOutput>>(opened).get());
     ASSERT_NE(output, nullptr);
     EXPECT_EQ(output->audioDriver(), "alsa");
+}
+
+// The SoundFont named on the command line comes before the environment's, which comes before the
+// system's usual places; a file that is not a SoundFont is named in the reason.
+TEST(BuiltinSynthDevice, TakesTheChosenSoundFontBeforeTheEnvironmentsAndNamesABadOne)
+{
+    const auto reasonOf = [](OpenResult opened) {
+        const std::string* reason = std::get_if<std::string>(&opened);
+        return reason != nullptr ? *reason : std::string("opened");
+    };
+    const std::string chosen = testing::TempDir() + "vorlik_chosen.sf2";
+    const std::string named = testing::TempDir() + "vorlik_named.sf2";
+    std::ofstream(chosen) << "not a SoundFont";
+    std::ofstream(named) << "not one either";
+    const ScopedEnvironment environment{{"VORLIK_SOUNDFONT", named.c_str()}};
+    EXPECT_EQ(reasonOf(makeBuiltinSynth()->open(1)), "Not a SoundFont file: " + named);
+    chooseSoundFont(chosen);
+    const std::string reason = reasonOf(makeBuiltinSynth()->open(1));
+    chooseSoundFont({});
+    EXPECT_EQ(reason, "Not a SoundFont file: " + chosen);
 }
 
 TEST(BuiltinSynthDevice, IsNamedWithinThe32ByteLimit)

@@ -6,10 +6,23 @@
 
 #include "midi/output_devices.h"
 #include "version.h"
+#include "windows/splash/command_line.h"
 #include "windows/splash/startup.h"
 
 int main(int argc, char* argv[])
 {
+    const CommandLine line = readCommandLine(argc, argv);
+    if (line.help) {
+        std::fputs(commandLineHelp, stdout);
+        return EXIT_SUCCESS;
+    }
+    if (!line.error.empty()) {
+        std::fprintf(stderr, "vorlik: %s\n%s", line.error.c_str(), commandLineHelp);
+        return 2;
+    }
+    if (line.soundFont) {
+        midi::chooseSoundFont(*line.soundFont);
+    }
     // The connection to a JACK server, for the device list, is made in the background from the
     // start, so that it is ready by the time the splash hands over to the main window.
     midi::prepareOutputDevices();
