@@ -28,14 +28,11 @@ fi
 
 VORLIK_TEST_PHASES=$(mktemp)
 export VORLIK_TEST_PHASES
-tidy_log=$(mktemp)
-tidy=
 report() {
     local status=$?
-    [[ -n $tidy ]] && kill -- "-$tidy" 2>/dev/null
     echo "test: phases (the whole command took $SECONDS s):"
     sed 's/^/    /' "$VORLIK_TEST_PHASES"
-    rm -f "$VORLIK_TEST_PHASES" "$tidy_log"
+    rm -f "$VORLIK_TEST_PHASES"
     ((status == 0)) || echo "test: failed in the phase after the last one above" >&2
 }
 trap report EXIT
@@ -55,19 +52,8 @@ phase source-checks bash -c \
 phase build-plain build default -DVORLIK_BENCH=ON
 phase build-asan build asan -DVORLIK_BENCH=OFF
 phase build-tsan build tsan
-# clang-tidy reads the plain build's sources on the processor time the tests leave idle (most of
-# it: they mostly wait for servers and windows), at the idle priority and in a process group of
-# its own. Beside the builds it would slow them down about as much as it takes.
-setsid chrt --idle 0 scripts/check-tidy.sh build >"$tidy_log" 2>&1 &
-tidy=$!
+# On its own: even at the idle priority, beside a build it slowed the build by about as much as
+# it took, and beside the tests it made the sanitizer builds' synthesizer fall behind.
+phase clang-tidy scripts/check-tidy.sh build
 # The servers' start and stop are this phase's time less the phases run under them.
 phase test-servers scripts/with-test-servers.sh scripts/test.sh "$under_test_servers"
-# What clang-tidy still had to do once the tests were done.
-tidy_finished() {
-    local status=0
-    wait "$tidy" || status=$?
-    tidy=
-    cat "$tidy_log" >&2
-    return "$status"
-}
-phase clang-tidy-rest tidy_finished
