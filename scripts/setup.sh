@@ -8,10 +8,13 @@ build_packages=(cmake g++ ninja-build pkg-config qt6-base-dev librtmidi-dev libf
                 libasound2-dev libjack-jackd2-dev libpulse-dev libxcb1-dev timgm6mb-soundfont
                 fonts-liberation qt6-wayland libpipewire-0.3-dev)
 # The tests' PipeWire graph: the daemon, its session manager, its PulseAudio service and JACK
-# library (pw-jack), and a D-Bus session daemon of its own.
+# library (pw-jack), and a D-Bus session daemon of its own. The big General MIDI SoundFont most
+# desktops have (fluid-soundfont-gm: it becomes default-GM.sf2, device 0's first choice), for the
+# benchmarks of device 0 with it; the tests name TimGM6mb.
 test_packages=(libgtest-dev libx11-dev xvfb xdotool x11-utils openbox weston jackd2 pulseaudio
                pulseaudio-utils fluidsynth clang-format clang-tidy desktop-file-utils appstream
-               lintian pipewire pipewire-bin wireplumber pipewire-pulse pipewire-jack dbus-daemon)
+               lintian pipewire pipewire-bin wireplumber pipewire-pulse pipewire-jack dbus-daemon
+               fluid-soundfont-gm)
 
 package_packages=(dpkg-dev)
 
