@@ -1,5 +1,7 @@
-// Handling time of one musical-mouse move in modes 1 and 5, and moves per second with painting.
-//   scripts/with-test-servers.sh build/bench/mouse_move_bench [moves]
+// Handling time of one musical-mouse move in modes 1 and 5, and moves per second with painting,
+// into a recording device, or into device 0 (the built-in synthesizer, whose SoundFont the
+// program changes of modes 1 and 5 reach) when "device0" follows:
+//   scripts/with-test-servers.sh build/bench/mouse_move_bench [moves [device0]]
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -9,6 +11,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "midi/delay.h"
@@ -102,9 +106,16 @@ int main(int argc, char* argv[])
     }
     QApplication app(argc, argv);
     const int moves = argc > 1 ? std::atoi(argv[1]) : defaultMoves;
-    testsupport::RecordingDevices devices({"recorder"});
+    const bool builtinSynth = argc > 2 && std::string(argv[2]) == "device0";
+    std::optional<testsupport::RecordingDevices> devices;
+    if (!builtinSynth) {
+        devices.emplace(std::vector<std::string>{"recorder"});
+    }
     tessaro1& main = toolkit::WindowRegistry::window<tessaro1>();
-    midi::openDevice(0);
+    if (const std::string failure = midi::openDevice(0); !failure.empty()) {
+        std::fprintf(stderr, "mouse_move_bench: device 0: %s\n", failure.c_str());
+        return 1;
+    }
     main.Mouse->click();
     Zandor& mouse = *toolkit::WindowRegistry::loaded<Zandor>();
 
@@ -117,6 +128,12 @@ int main(int argc, char* argv[])
     const std::vector<double> modeFiveWaits = {3, 3};
     report("mode 5 (its two busy-waits taken off)", moveTimes(mouse, moves / 10, modeFiveWaits));
     std::printf("mode 5 busy-waits alone: %.3f ms per move\n", busyWaitMilliseconds(modeFiveWaits));
-    std::printf("messages recorded: %zu\n", devices.messages().size());
+    if (devices) {
+        std::printf("messages recorded: %zu\n", devices->messages().size());
+    }
+    if (!midi::finishOutput()) {
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
     return 0;
 }
