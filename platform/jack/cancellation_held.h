@@ -3,7 +3,6 @@
 
 #include <pthread.h>
 
-#include <type_traits>
 #include <utility>
 
 namespace midiout {
@@ -14,18 +13,12 @@ namespace midiout {
 // for ever. So f runs with cancellation held off; one asked for meanwhile is acted on once f has
 // returned, where nothing of ours is left to undo.
 template <class F>
-std::invoke_result_t<F> withCancellationHeld(F&& f)
+void withCancellationHeld(F&& f)
 {
     int previous = PTHREAD_CANCEL_ENABLE;
     pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &previous);
-    if constexpr (std::is_void_v<std::invoke_result_t<F>>) {
-        std::forward<F>(f)();
-        pthread_setcancelstate(previous, nullptr);
-    } else {
-        const std::invoke_result_t<F> result = std::forward<F>(f)();
-        pthread_setcancelstate(previous, nullptr);
-        return result;
-    }
+    std::forward<F>(f)();
+    pthread_setcancelstate(previous, nullptr);
 }
 
 }  // namespace midiout
