@@ -24,20 +24,21 @@ CommandLine readCommandLine(int argc, const char* const argv[])
     CommandLine line;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
+        std::optional<std::string_view> soundFont;
         if (argument == "--help") {
             line.help = true;
         } else if (argument == soundFontOption) {
-            if (i + 1 == argc || std::string_view(argv[i + 1]).empty()) {
-                line.error = "--soundfont needs a SoundFont file";
-                return line;
-            }
-            line.soundFont = argv[++i];
-        } else if (argument.starts_with(std::string(soundFontOption) + "=")) {
-            line.soundFont = std::string(argument.substr(soundFontOption.size() + 1));
-            if (line.soundFont->empty()) {
-                line.error = "--soundfont needs a SoundFont file";
-                return line;
-            }
+            soundFont = i + 1 < argc ? argv[++i] : "";
+        } else if (argument.starts_with(soundFontOption) &&
+                   argument.substr(soundFontOption.size()).starts_with('=')) {
+            soundFont = argument.substr(soundFontOption.size() + 1);
+        }
+        if (soundFont && soundFont->empty()) {
+            line.error = "--soundfont needs a SoundFont file";
+            return line;
+        }
+        if (soundFont) {
+            line.soundFont = std::string(*soundFont);
         }
     }
     return line;
